@@ -2,6 +2,7 @@
 #include "db/dialect.h"
 #include "db/engine_message.h"
 #include "db/month_claim.h"
+#include "db/server_location.h"
 #include "db/write_transaction.h"
 #include "tests/support/test_database.h"
 
@@ -20,6 +21,10 @@ class TstSharedDatabase : public QObject
 private slots:
     void dialectOfLocation_data();
     void dialectOfLocation();
+    void serverLocation_data();
+    void serverLocation();
+    void failureWords_data();
+    void failureWords();
     void columnRules_data();
     void columnRules();
     void createOnServer_data();
@@ -71,6 +76,70 @@ void TstSharedDatabase::dialectOfLocation()
     QCOMPARE(Database::isServer(location), server);
     QCOMPARE(Dialect::forLocation(location).isServer(), server);
     QCOMPARE(Dialect::forLocation(location).driverName(), server ? QString("QPSQL") : QString("QSQLITE"));
+}
+
+void TstSharedDatabase::serverLocation_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("shown");   // in messages
+    QTest::newRow("whole") << "postgresql://clerk:s3cret@db.example:6543/velq8?sslmode=require" << true << "velq8"
+                           << "postgresql://clerk@db.example:6543/velq8?sslmode=require";
+    QTest::newRow("host only") << "postgresql://db.example/velq8" << true << "velq8" << "postgresql://db.example/velq8";
+    QTest::newRow("no database") << "postgresql://clerk:s3cret@db.example:6543" << false << ""
+                                 << "postgresql://clerk@db.example:6543";
+    QTest::newRow("an option smuggling another") << "postgresql://db/velq8?sslmode=disable%3Bhost%3Devil" << false
+                                                 << "" << "postgresql://db/velq8?sslmode=disable%3Bhost%3Devil";
+}
+
+// A URL is read into the connection, or refused with a message that never
+// shows its password.
+void TstSharedDatabase::serverLocation()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, accepted);
+    QFETCH(QString, database);
+    QFETCH(QString, shown);
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "URL_READ");
+        QCOMPARE(ServerLocation::configure(db, url, {}, &error), accepted);
+        if (accepted)
+            QCOMPARE(db.databaseName(), database);
+    }
+    QSqlDatabase::removeDatabase("URL_READ");
+    QVERIFY(!error.contains("s3cret"));
+    QCOMPARE(Database::displayLocation(url), shown);
+}
+
+void TstSharedDatabase::failureWords_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("SQLite busy") << "5" << "database is locked" << EngineMessage::busy();
+    QTest::newRow("SQLite locked, extended") << "262" << "database table is locked" << EngineMessage::busy();
+    QTest::newRow("server lock timeout") << "55P03" << "canceling statement due to lock timeout"
+                                         << EngineMessage::busy();
+    QTest::newRow("server deadlock") << "40P01" << "deadlock detected" << EngineMessage::conflict();
+    QTest::newRow("server serialization") << "40001" << "could not serialize access" << EngineMessage::conflict();
+    QTest::newRow("server connection failure") << "08006" << "connection failure" << EngineMessage::connectionLost();
+    QTest::newRow("server shut down") << "57P01" << "terminating connection" << EngineMessage::connectionLost();
+    QTest::newRow("socket gone, no code") << "" << "server closed the connection unexpectedly"
+                                          << EngineMessage::connectionLost();
+    QTest::newRow("server duplicate key: its own words") << "23505" << "duplicate key value" << "duplicate key value";
+    QTest::newRow("SQLite constraint: its own words") << "1555" << "UNIQUE constraint failed"
+                                                      << "UNIQUE constraint failed";
+}
+
+// Which failures are said in the system's words, on either engine.
+void TstSharedDatabase::failureWords()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, engineText);
+    QFETCH(QString, said);
+    QCOMPARE(EngineMessage::of(QSqlError("driver", engineText, QSqlError::StatementError, code)), said);
 }
 
 void TstSharedDatabase::columnRules_data()
